@@ -1,0 +1,61 @@
+# Thin wrapper over the CMake presets: installs what a fresh Debian 12 machine
+# lacks, then configures, builds and runs or tests.
+
+PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
+            qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev \
+            fonts-noto-cjk xvfb xauth xdotool
+
+FUZZ_SECONDS ?= 30
+
+.PHONY: all deps configure build run test test-default test-asan test-fuzz screenshot bench clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	    if [ "$$(id -u)" = 0 ]; then \
+	        echo "Installing:$$missing"; \
+	        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	    else \
+	        echo "Missing Debian packages. Run:"; \
+	        echo "  sudo apt-get install -y$$missing"; \
+	        exit 1; \
+	    fi; \
+	fi
+
+configure: deps
+	cmake --preset default
+
+build: configure
+	cmake --build --preset default
+
+run: build
+	scripts/run.sh
+
+test: test-default test-asan test-fuzz
+
+test-default: build
+	ctest --preset default
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+
+test-fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+screenshot: build
+	scripts/screenshot.sh
+
+bench: build
+	scripts/bench.sh
+
+clean:
+	rm -rf build build-asan build-fuzz
