@@ -62,7 +62,7 @@ private slots:
         QVERIFY2(readConfigText("# site\n[agent]\nlisten = [::1]:9999\nlisten-any = yes\n"
                                 "retention-days = 30\nrecords = /srv/r\n\n[line a]\n"
                                 "device = /dev/ttyUSB0\naddresses = 1,3\n; two\n[line b-2]\n"
-                                "addresses = 5\ndevice = tcp://host:4001\n",
+                                "addresses = scan\ndevice = tcp://host:4001\n",
                                 "agent.conf", &config, &error),
                  qPrintable(error));
         QCOMPARE(config.listen, "[::1]:9999");
@@ -73,6 +73,8 @@ private slots:
         QCOMPARE(config.lines[1].name, "b-2");
         QCOMPARE(config.lines[1].device, "tcp://host:4001");
         QCOMPARE(addressesOf(config.lines[0].addresses), "1,3");
+        QVERIFY(!config.lines[0].scan);
+        QVERIFY(config.lines[1].scan);
         QVERIFY(checkLines(config, &error));
     }
 
@@ -132,7 +134,7 @@ private slots:
             << "usb-FTDI_x-if00|/dev/serial/by-id/usb-FTDI_x-if00|7";
         QTest::newRow("network") << QStringList{"rfc2217://10.0.0.5:4001@scan"}
                                  << "10.0.0.5-4001|rfc2217://10.0.0.5:4001|" +
-                                        addressesOf(*parseAddresses("scan"));
+                                        addressesOf(*parseAddresses("scan")) + "|scan";
         QTest::newRow("no addresses") << QStringList{"/dev/ttyUSB0"}
                                       << "--line: \"/dev/ttyUSB0\" is not [NAME=]DEVICE@ADDRESSES, "
                                          "the addresses 1..20 as a list (1,3,7), a range (1-20) "
@@ -162,7 +164,8 @@ private slots:
         }
         if (error.isEmpty() && checkLines(config, &error)) {
             const LineConfig& line = config.lines.front();
-            error = QStringList{line.name, line.device, addressesOf(line.addresses)}.join(u'|');
+            error = QStringList{line.name, line.device, addressesOf(line.addresses)}.join(u'|') +
+                    (line.scan ? "|scan" : "");
         }
         QCOMPARE(error, result);
     }
